@@ -1,0 +1,49 @@
+// The configuration stage: config.txt, language.txt, version.txt, the write
+// folders and the checks that run before the game starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+struct RequirementLevel {
+  int osMajor = 0;
+  int osMinor = 0;
+  std::string osName;  // at most 99 characters
+  int dxMajor = 0;
+  int dxMinor = 0;
+  char dxLetter = 0;
+  uint64_t systemMemory = 0;  // bytes; 0: no requirement
+  uint64_t videoMemory = 0;
+};
+
+struct Requirements {
+  RequirementLevel warning;
+  RequirementLevel error;
+};
+
+struct ConfigStage {
+  int priorityClass = 32;
+  bool systemChecks = false;  // dxdiag
+  bool saveLocally = false;   // local_save_dir or portable
+  Requirements requirements;
+};
+
+// The values of config.txt applied to the application and the settings.
+// False when the file cannot be opened (reported as a fatal error). Throws
+// Exception on a key without its required value.
+bool ApplyConfigFile(const std::string& path, ConfigStage& stage, std::vector<std::string>& dataSources);
+
+// The whole configuration stage; false when the game must not start.
+bool LoadConfiguration(const std::string& path, std::vector<std::string>& dataSources);
+
+void ReadLanguage();
+// The game's build number, reading version.txt while it is not known yet.
+int ReadVersion(std::string* date = nullptr);
+
+// The requirement table read by the last configuration stage.
+const Requirements& ConfiguredRequirements();
+
+}  // namespace tarn
