@@ -15,6 +15,10 @@
 #include "graphics/image/png_file.h"
 #include "script/input.h"
 #include "platform/headless/headless_platform.h"
+#ifdef TARN_CRASH_TEST_FUNCTIONS
+#include "crash_functions.h"
+#include "script/registry.h"
+#endif
 
 namespace {
 
@@ -139,6 +143,9 @@ int main(int argc, char** argv) {
     headless->Emit(std::to_string(level), {line});
   });
 
+#ifdef TARN_CRASH_TEST_FUNCTIONS
+  tarn::SetExtraScriptFunctions(tarn::crashtest::PublishFaults);
+#endif
   std::vector<char*> argvEngine;
   for (std::string& arg : engineArgs) argvEngine.push_back(arg.data());
   argvEngine.push_back(nullptr);

@@ -63,7 +63,11 @@ Application& App() {
   return app;
 }
 
-Application::Application() { SetCrashDumpPath(Platform::Installed() ? Platform::Get().CurrentFolder() + "/crash.dmp" : "crash.dmp"); }
+Application::Application() {
+  std::string here = Platform::Installed() ? Platform::Get().CurrentFolder() + "/" : "";
+  SetCrashDumpPath(here + "crash.dmp");
+  if (Platform::Installed()) ConfigureCrashReporter(here + "log.txt", projectCode);
+}
 
 void Application::Run() {
   Platform& platform = Platform::Get();
@@ -329,7 +333,9 @@ int EngineMain(int argc, char** argv) {
     Platform::Get().ShowMessageBox(box);
     return 0;
   }
+  InstallCrashHandler();
   App().Run();
+  RemoveCrashHandler();
   return 0;
 }
 

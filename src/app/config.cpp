@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/system_checks.h"
 #include "app/troubleshooter.h"
+#include "diag/crash.h"
 #include "diag/error.h"
 #include "diag/log.h"
 #include "net/request.h"
@@ -196,6 +197,16 @@ static bool RunUpgradeCheck() {
 
 const Requirements& ConfiguredRequirements() { return StoredRequirements(); }
 
+void ConfigureCrashReporter(const std::string& logPath, const std::string& projectCode) {
+  CrashReporterSetup setup;
+  setup.createLog = Cfg().create_log;
+  setup.sendErrors = Cfg().send_errors;
+  setup.projectCode = projectCode;
+  setup.logPath = logPath;
+  setup.reporterPath = Platform::Get().CurrentFolder() + "/crashrep";
+  SetCrashReporterSetup(setup);
+}
+
 bool LoadConfiguration(const std::string& path, std::vector<std::string>& dataSources) {
   ConfigStage stage;
   if (!ApplyConfigFile(path, stage, dataSources)) return false;
@@ -204,9 +215,11 @@ bool LoadConfiguration(const std::string& path, std::vector<std::string>& dataSo
   FileSystem& fs = FileSystem::Instance();
   if (stage.saveLocally) fs.SetWriteFolder("user/");
   fs.FinishSetup();
+  // The log of the last run stays as it was with "options": nothing of this
+  // run goes there.
+  if (Cfg().optionsFlag) Cfg().create_log = false;
+  ConfigureCrashReporter(fs.Resolve("log.txt"), App().projectCode);
   if (Cfg().optionsFlag) {
-    // The log of the last run stays as it was: nothing of this run goes there.
-    Cfg().create_log = false;
     ShowTroubleshooter();
     return false;
   }

@@ -23,6 +23,9 @@ struct ConfigStage {
 bool ApplyConfigFile(const std::string& path, ConfigStage& stage, std::vector<std::string>& dataSources);
 
 // The whole configuration stage; false when the game must not start.
+// Hands the crash reporter the settings read so far and the log's path.
+void ConfigureCrashReporter(const std::string& logPath, const std::string& projectCode);
+
 bool LoadConfiguration(const std::string& path, std::vector<std::string>& dataSources);
 
 void ReadLanguage();

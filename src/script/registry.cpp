@@ -76,6 +76,7 @@ const Entry kFunctions[] = {
 #undef TARN_LATER
 
 GameFacts (*gameFacts)() = nullptr;
+void (*extraFunctions)(lua_State* L) = nullptr;
 
 void SetField(lua_State* L, const char* key, const std::string& value) {
   lua_pushstring(L, value.c_str());
@@ -117,9 +118,12 @@ void RegisterScriptApi(lua_State* L) {
   SetField(L, "language", facts.language);
   SetField(L, "app_name", facts.appName);
   lua_setglobal(L, "tarn");
+  if (extraFunctions) extraFunctions(L);
 }
 
 void SetGameFacts(GameFacts (*facts)()) { gameFacts = facts; }
+
+void SetExtraScriptFunctions(void (*publish)(lua_State* L)) { extraFunctions = publish; }
 
 namespace {
 

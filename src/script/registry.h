@@ -21,6 +21,10 @@ struct GameFacts {
 };
 void SetGameFacts(GameFacts (*facts)());
 
+// An embedder's own functions, published after the engine's each time the
+// functions are registered (the crash checks' test runner adds its faults).
+void SetExtraScriptFunctions(void (*publish)(lua_State* L));
+
 // The names of every engine function in registration order, and whether each
 // is built in this version.
 struct ScriptFunctionInfo {
