@@ -8,8 +8,9 @@ namespace tarn::crashtest {
 
 namespace {
 
-// Not inlined, so that the report names this function.
-__attribute__((noinline)) int TestNullWrite(lua_State*) {
+// Not inlined, so that the report names this function; not checked by the
+// sanitizer build, which would stop the write before it faults.
+__attribute__((noinline, no_sanitize_undefined)) int TestNullWrite(lua_State*) {
   volatile int* volatile target = nullptr;
   *target = 1;
   return 0;
