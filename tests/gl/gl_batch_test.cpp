@@ -11,6 +11,8 @@
 #include "gl_rig.h"
 #include "gl_scene.h"
 #include "graphics/backend.h"
+#include "graphics/opengl/gl_quad_batch.h"
+#include "graphics/opengl/gl_stream_buffer.h"
 
 namespace tarn::gfx {
 namespace {
@@ -231,12 +233,14 @@ INSTANTIATE_TEST_SUITE_P(GLBatch, RunEnds, testing::ValuesIn(kBetweens),
                            return name;
                          });
 
-// A run fills up: the quads beyond its bound begin another, drawn after it.
+// Runs fill up: the quads beyond a run's bound begin another, drawn after
+// it; and there are more than the vertex stream holds before it starts over.
 TEST(GLBatch, FullRunsFollowInOrder) {
   ASSERT_TRUE(g_rig && g_rig->gl && g_rig->sw) << (g_rig ? g_rig->error : std::string("no rig"));
   TestTextures textures;
   ASSERT_TRUE(textures.Made());
-  constexpr int kQuads = 2048 * 2 + 100;
+  constexpr int kQuads = static_cast<int>(GLStreamBuffer::kBytes / sizeof(Quad)) + 100;
+  constexpr int kRuns = (kQuads + GLQuadBatch::kMaxQuads - 1) / GLQuadBatch::kMaxQuads;
   RunScene("full-runs", [&](Backend& b) {
     Background(b);
     b.SetStates(RenderStates());
@@ -250,7 +254,7 @@ TEST(GLBatch, FullRunsFollowInOrder) {
       for (const Quad& q : quads) Submit(b, q, textures.Of(b, 1), kAddressMirror);
     });
     if (&b == g_rig->gl.get()) {
-      EXPECT_EQ(3, calls) << "two full runs and the rest";
+      EXPECT_EQ(kRuns, calls) << "full runs and the rest";
     }
   });
 }

@@ -41,6 +41,7 @@ struct GLEntryPoints {
   PFNGLBINDRENDERBUFFEREXTPROC bindRenderbuffer = nullptr;
   PFNGLRENDERBUFFERSTORAGEEXTPROC renderbufferStorage = nullptr;
   PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebufferRenderbuffer = nullptr;
+  GLBufferEntryPoints buffers;  // for streaming vertices, when all are there
 
   bool HasFramebuffers() const {
     return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D &&
@@ -190,7 +191,7 @@ class OpenGLBackend : public Backend {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     inTarget_ = false;
     debugFont_.Forget();  // a texture from an earlier start belonged to its own context
-    batch_.Attach();
+    batch_.Attach(gl_.buffers);
     drawCalls_ = 0;
 
     // The initial states: the alpha blending preset, everything else off.
@@ -212,6 +213,7 @@ class OpenGLBackend : public Backend {
     }
     textures_.clear();
     debugFont_.Release();
+    batch_.Release();
     bound_ = kBindingUnknown;
     addressMode_ = 0;
   }
@@ -481,6 +483,15 @@ class OpenGLBackend : public Backend {
       Load(gl_.bindRenderbuffer, "glBindRenderbufferEXT");
       Load(gl_.renderbufferStorage, "glRenderbufferStorageEXT");
       Load(gl_.framebufferRenderbuffer, "glFramebufferRenderbufferEXT");
+    }
+    if (HasExtension(extensions, "GL_ARB_vertex_buffer_object") &&
+        HasExtension(extensions, "GL_ARB_map_buffer_range")) {
+      Load(gl_.buffers.genBuffers, "glGenBuffers");
+      Load(gl_.buffers.deleteBuffers, "glDeleteBuffers");
+      Load(gl_.buffers.bindBuffer, "glBindBuffer");
+      Load(gl_.buffers.bufferData, "glBufferData");
+      Load(gl_.buffers.mapBufferRange, "glMapBufferRange");
+      Load(gl_.buffers.unmapBuffer, "glUnmapBuffer");
     }
   }
 

@@ -10,23 +10,40 @@ static_assert(sizeof(QuadVertex) == 9 * sizeof(float), "a QuadVertex is read as 
 
 GLQuadBatch::GLQuadBatch() : quads_(std::make_unique<Quad[]>(kMaxQuads)) {}
 
-void GLQuadBatch::Attach() {
+void GLQuadBatch::PointAt(const QuadVertex* base) {
   // The vertices are the engine's own, interleaved: x, y, z, u, v, r, g, b, a.
-  const QuadVertex* first = &quads_[0].v[0];
   const GLsizei stride = sizeof(QuadVertex);
-  glVertexPointer(3, GL_FLOAT, stride, &first->x);
-  glTexCoordPointer(2, GL_FLOAT, stride, &first->u);
-  glColorPointer(4, GL_FLOAT, stride, &first->r);
+  const char* bytes = reinterpret_cast<const char*>(base);
+  glVertexPointer(3, GL_FLOAT, stride, bytes + offsetof(QuadVertex, x));
+  glTexCoordPointer(2, GL_FLOAT, stride, bytes + offsetof(QuadVertex, u));
+  glColorPointer(4, GL_FLOAT, stride, bytes + offsetof(QuadVertex, r));
+}
+
+void GLQuadBatch::Attach(const GLBufferEntryPoints& buffers) {
+  stream_.Forget();  // one made on an earlier context went with it
+  count_ = 0;
+  PointAt(stream_.Create(buffers) ? nullptr : &quads_[0].v[0]);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
+}
+
+void GLQuadBatch::Release() {
+  stream_.Release();
   count_ = 0;
 }
 
 bool GLQuadBatch::Flush() {
   if (count_ == 0) return false;
-  glDrawArrays(GL_QUADS, 0, count_ * 4);
+  const GLsizei vertices = count_ * 4;
   count_ = 0;
+  if (stream_.Ready()) {
+    long offset = stream_.Append(quads_.get(), static_cast<size_t>(vertices) * sizeof(QuadVertex), sizeof(QuadVertex));
+    if (offset < 0) return false;  // the driver would not take the vertices
+    glDrawArrays(GL_QUADS, static_cast<GLint>(offset / static_cast<long>(sizeof(QuadVertex))), vertices);
+  } else {
+    glDrawArrays(GL_QUADS, 0, vertices);
+  }
   return true;
 }
 

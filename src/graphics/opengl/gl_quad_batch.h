@@ -1,13 +1,15 @@
 // The quads the OpenGL renderer has been given but not drawn yet: one run of
-// quads that share texture, address mode and render state, kept in a
-// client-side vertex array and drawn with one glDrawArrays when the run ends.
-// The owner ends the run (Flush) before anything that changes what the
-// quads would be drawn with or reads what they draw.
+// quads that share texture, address mode and render state, drawn with one
+// glDrawArrays when the run ends. The vertices stream through a buffer
+// object where the context has what that takes, else they are drawn from a
+// client-side vertex array. The owner ends the run (Flush) before anything
+// that changes what the quads would be drawn with or reads what they draw.
 #pragma once
 
 #include <memory>
 
 #include "graphics/backend.h"
+#include "graphics/opengl/gl_stream_buffer.h"
 
 namespace tarn::gfx {
 
@@ -18,9 +20,12 @@ class GLQuadBatch {
 
   GLQuadBatch();
 
-  // Points the vertex arrays of the current context at the batch's storage;
-  // again whenever the context is new.
-  void Attach();
+  // Sets up the vertex arrays of the current context (again whenever the
+  // context is new), streaming when 'buffers' has the entry points.
+  void Attach(const GLBufferEntryPoints& buffers);
+  // Deletes what Attach made; the context must be current.
+  void Release();
+  bool Streaming() const { return stream_.Ready(); }
   bool Empty() const { return count_ == 0; }
   bool Full() const { return count_ == kMaxQuads; }
   // The caller flushes a full batch first.
@@ -32,8 +37,12 @@ class GLQuadBatch {
   void Drop() { count_ = 0; }
 
  private:
+  // The arrays read from 'base': an offset into the bound buffer, or memory.
+  static void PointAt(const QuadVertex* base);
+
   std::unique_ptr<Quad[]> quads_;
   int count_ = 0;
+  GLStreamBuffer stream_;
 };
 
 }  // namespace tarn::gfx
