@@ -83,15 +83,20 @@ RenderStates CullingFront() {
   return s;
 }
 
-constexpr int kRowQuads = 10;
+// A "row" is a block of four lines of ten quads. Half a row is a run long
+// enough for the vertex arrays; quads one by one go through immediate mode.
+constexpr int kRowQuads = 40;
+static_assert(kRowQuads / 2 > GLQuadBatch::kImmediateQuads, "both ways of drawing a run are tried");
 
-// Quad i of a row: overlapping the one before it, texture coordinates
-// reaching past the edges (the address mode shows), a tint of its own.
+// Quad i of a row: overlapping the one before it in its line, texture
+// coordinates reaching past the edges (the address mode shows), a tint of its
+// own; every third quad is faint, far below the alpha test's reference, the
+// others far above.
 Quad RowQuad(int i, float top) {
-  const float x = 8.0f + 26.0f * static_cast<float>(i);
-  const float f = static_cast<float>(i);
-  const Colour tint{0.5f + 0.05f * f, 1.0f - 0.07f * f, 0.3f + 0.06f * f, 0.55f + 0.04f * f};
-  return Box(x, top, x + 40, top + 60, tint, -0.5f, -0.5f, 1.5f, 1.5f);
+  const float x = 8.0f + 26.0f * static_cast<float>(i % 10), y = top + 24.0f * static_cast<float>(i / 10);
+  const float f = static_cast<float>(i) / static_cast<float>(kRowQuads - 1);
+  const Colour tint{0.5f + 0.45f * f, 1.0f - 0.7f * f, 0.3f + 0.6f * f, i % 3 == 0 ? 0.3f : 0.9f};
+  return Box(x, y, x + 40, y + 22, tint, -0.5f, -0.5f, 1.5f, 1.5f);
 }
 
 void Draw(Backend& b, const TestTextures& textures, const Look& look, const Quad& quad) {
@@ -110,7 +115,7 @@ int64_t CallsOf(Backend& b, const std::function<void()>& draw) {
 struct CutCase {
   const char* name;
   Look first, second;
-  int64_t halvesCalls;       // a row of five quads of each look
+  int64_t halvesCalls;       // a row of the first look, then the second
   int64_t alternatingCalls;  // a row of the looks alternating
 };
 
@@ -144,16 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
     GLBatch, RunCuts,
     // One look throughout: one run, which the alternating row joins.
     testing::Values(CutCase{"same-look", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, kAlpha}, 1, 0},
-                    CutCase{"texture", {1, kAddressWrap, kAlpha}, {2, kAddressWrap, kAlpha}, 2, 10},
-                    CutCase{"texture-to-none", {1, kAddressWrap, kAlpha}, {0, kAddressWrap, kAlpha}, 2, 10},
-                    CutCase{"address-mode", {1, kAddressWrap, kAlpha}, {1, kAddressMirror, kAlpha}, 2, 10},
-                    CutCase{"address-clamp", {2, kAddressClamp, kAlpha}, {2, kAddressWrap, kAlpha}, 2, 10},
-                    CutCase{"blend-additive", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, Preset(3)}, 2, 10},
-                    CutCase{"blend-off", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, Preset(0)}, 2, 10},
-                    CutCase{"blend-max", {0, kAddressWrap, Preset(2)}, {0, kAddressWrap, Preset(4)}, 2, 10},
-                    CutCase{"colour-mask", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, Masked()}, 2, 10},
-                    CutCase{"alpha-test", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, AlphaTested()}, 2, 10},
-                    CutCase{"cull", {2, kAddressWrap, kAlpha}, {2, kAddressWrap, CullingFront()}, 2, 10}),
+                    CutCase{"texture", {1, kAddressWrap, kAlpha}, {2, kAddressWrap, kAlpha}, 2, kRowQuads},
+                    CutCase{"texture-to-none", {1, kAddressWrap, kAlpha}, {0, kAddressWrap, kAlpha}, 2, kRowQuads},
+                    CutCase{"address-mode", {1, kAddressWrap, kAlpha}, {1, kAddressMirror, kAlpha}, 2, kRowQuads},
+                    CutCase{"address-clamp", {2, kAddressClamp, kAlpha}, {2, kAddressWrap, kAlpha}, 2, kRowQuads},
+                    CutCase{"blend-additive", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, Preset(3)}, 2, kRowQuads},
+                    CutCase{"blend-off", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, Preset(0)}, 2, kRowQuads},
+                    CutCase{"blend-max", {0, kAddressWrap, Preset(2)}, {0, kAddressWrap, Preset(4)}, 2, kRowQuads},
+                    CutCase{"colour-mask", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, Masked()}, 2, kRowQuads},
+                    // The texture without alpha: the tint's alpha is tested.
+                    CutCase{"alpha-test", {2, kAddressWrap, kAlpha}, {2, kAddressWrap, AlphaTested()}, 2, kRowQuads},
+                    CutCase{"cull", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, CullingFront()}, 2, kRowQuads}),
     [](const testing::TestParamInfo<CutCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

@@ -35,15 +35,36 @@ void GLQuadBatch::Release() {
 
 bool GLQuadBatch::Flush() {
   if (count_ == 0) return false;
-  const GLsizei vertices = count_ * 4;
+  const int count = count_;
   count_ = 0;
+  if (count <= kImmediateQuads) {
+    DrawImmediate(count);
+    return true;
+  }
+  return DrawArrays(count);
+}
+
+void GLQuadBatch::DrawImmediate(int count) const {
+  glBegin(GL_QUADS);
+  for (int i = 0; i < count; ++i) {
+    for (const QuadVertex& v : quads_[i].v) {
+      glTexCoord2f(v.u, v.v);
+      glColor4f(v.r, v.g, v.b, v.a);
+      glVertex3f(v.x, v.y, v.z);
+    }
+  }
+  glEnd();
+}
+
+bool GLQuadBatch::DrawArrays(int count) {
+  const GLsizei vertices = count * 4;
+  GLint first = 0;
   if (stream_.Ready()) {
     long offset = stream_.Append(quads_.get(), static_cast<size_t>(vertices) * sizeof(QuadVertex), sizeof(QuadVertex));
-    if (offset < 0) return false;  // the driver would not take the vertices
-    glDrawArrays(GL_QUADS, static_cast<GLint>(offset / static_cast<long>(sizeof(QuadVertex))), vertices);
-  } else {
-    glDrawArrays(GL_QUADS, 0, vertices);
+    if (offset < 0) return false;
+    first = static_cast<GLint>(offset / static_cast<long>(sizeof(QuadVertex)));
   }
+  glDrawArrays(GL_QUADS, first, vertices);
   return true;
 }
 

@@ -1,9 +1,11 @@
 // The quads the OpenGL renderer has been given but not drawn yet: one run of
 // quads that share texture, address mode and render state, drawn with one
-// glDrawArrays when the run ends. The vertices stream through a buffer
+// draw call when the run ends. The vertices of a run stream through a buffer
 // object where the context has what that takes, else they are drawn from a
-// client-side vertex array. The owner ends the run (Flush) before anything
-// that changes what the quads would be drawn with or reads what they draw.
+// client-side vertex array; a short run goes through immediate mode, which
+// costs the driver less for a few vertices than a mapping and an array draw.
+// The owner ends the run (Flush) before anything that changes what the quads
+// would be drawn with or reads what they draw.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,8 @@ class GLQuadBatch {
  public:
   // A full run is drawn and the next quad begins another.
   static constexpr int kMaxQuads = 2048;
+  // Runs of up to this many quads are drawn in immediate mode.
+  static constexpr int kImmediateQuads = 16;
 
   GLQuadBatch();
 
@@ -39,6 +43,9 @@ class GLQuadBatch {
  private:
   // The arrays read from 'base': an offset into the bound buffer, or memory.
   static void PointAt(const QuadVertex* base);
+  void DrawImmediate(int count) const;
+  // False when the driver would not take the vertices.
+  bool DrawArrays(int count);
 
   std::unique_ptr<Quad[]> quads_;
   int count_ = 0;
