@@ -378,7 +378,12 @@ class OpenGLBackend : public Backend {
       runAddressMode_ = addressMode;
     }
     for (int i = 0; i < count; ++i) {
-      if (batch_.Full()) EndRun();
+      if (batch_.Full()) {
+        // A software rasteriser starts on what it has been handed while the
+        // game goes on drawing.
+        EndRun();
+        glFlush();
+      }
       batch_.Append(quads[i]);
     }
   }

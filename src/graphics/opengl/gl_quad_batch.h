@@ -17,8 +17,11 @@ namespace tarn::gfx {
 
 class GLQuadBatch {
  public:
-  // A full run is drawn and the next quad begins another.
-  static constexpr int kMaxQuads = 2048;
+  // A full run is drawn and the next quad begins another. The owner hands a
+  // full run to the driver at once (glFlush): Mesa's software rasteriser then
+  // draws it while the game goes on giving quads, which the bound of 512 makes
+  // worth more, in the sprite benchmark, than the draw call it adds.
+  static constexpr int kMaxQuads = 512;
   // Runs of up to this many quads are drawn in immediate mode.
   static constexpr int kImmediateQuads = 16;
 
