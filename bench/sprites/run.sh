@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sprite benchmark: runs the sprite game headless on the software renderer,
 # then in a window on the OpenGL back end, and reports sprites drawn per
-# second (wall clock, start-up excluded) for each case.
+# second (wall clock, start-up excluded) for each case; on OpenGL also the
+# draw calls of the game's drawing in a frame, as the game's log tells them
+# (the frame adds one: the main render target shown in the window).
 build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../lib.sh"
@@ -18,6 +20,9 @@ run_case() {
   textures="$3"
   prepare_game "$2"
   steady_rate "$1" "$count" sprites/s
+  if [ "$renderer" = opengl ]; then
+    printf '  %-40s %10s\n' "" "$(sed -n 's/^draw calls per frame: //p' "$work/out.txt" | tail -1) draw calls per frame"
+  fi
 }
 all_cases() {
   run_case "64x64, one texture" 64 1

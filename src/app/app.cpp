@@ -270,7 +270,7 @@ void Application::Render() {
       if (TARN_PUSH_GLOBAL("render", "Application::Render")) TARN_CALL_SCRIPT(0, 0, "Application::Render");
       gfx::TextureManager::Statistics textures = gfx::TextureManager::Instance().TextureStatistics();
       RefreshTarnStatistics(textures.count, static_cast<double>(textures.bytes), device.DrawnPolysCount(),
-                            device.DrawnPolysSize());
+                            device.DrawnPolysSize(), device.DrawCallsCount());
     }
     if (console.Mode() == Console::kOpen) {
       gfx::Tint black;

@@ -131,6 +131,9 @@ class Backend {
     for (int i = 0; i < count; ++i) Draw(quads[i], texture, addressMode);
   }
   virtual bool Present() = 0;
+  // Draw calls made to the driver since Init, a run of quads not drawn yet
+  // counted as one; 0 for a back end that makes none.
+  virtual int64_t DrawCalls() const { return 0; }
 
   // The back buffer as shown by the last Present (or drawn so far).
   virtual bool ReadBackBuffer(PixelImage& out) = 0;

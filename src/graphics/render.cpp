@@ -254,6 +254,14 @@ void RenderDevice::CountDrawnPolys(int polys, double area) {
 void RenderDevice::ResetDrawnPolys() {
   drawnPolysCount_ = 0;
   drawnPolysSize_ = 0;
+  drawCallsBase_ = backend_ ? backend_->DrawCalls() : 0;
+}
+
+int32_t RenderDevice::DrawCallsCount() const {
+  int64_t calls = backend_ ? backend_->DrawCalls() : 0;
+  // A back end started again since the reset counts from zero.
+  if (calls >= drawCallsBase_) calls -= drawCallsBase_;
+  return static_cast<int32_t>(std::min<int64_t>(calls, INT32_MAX));
 }
 
 void RenderDevice::DrawDebugText(float x, float y, const std::string& text, uint32_t argb) {

@@ -92,6 +92,9 @@ class RenderDevice {
   void ResetDrawnPolys();
   int32_t DrawnPolysCount() const { return drawnPolysCount_; }
   int32_t DrawnPolysSize() const { return drawnPolysSize_; }
+  // The back end's draw calls since the reset (a run of quads it has not
+  // drawn yet counts as one); 0 for a back end that makes none.
+  int32_t DrawCallsCount() const;
 
   // Statistics and the ring accounting.
   int DrawnQuads() const { return drawnQuads_; }
@@ -121,6 +124,7 @@ class RenderDevice {
   float farPlane_ = 100000.0f;
   int32_t drawnPolysCount_ = 0;
   int32_t drawnPolysSize_ = 0;
+  int64_t drawCallsBase_ = 0;  // the back end's count at the reset
   int drawnQuads_ = 0;
   int skippedQuads_ = 0;
   int quadCount_ = 0;

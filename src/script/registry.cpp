@@ -128,7 +128,7 @@ void SetExtraScriptFunctions(void (*publish)(lua_State* L)) { extraFunctions = p
 namespace {
 
 struct TarnStatistics {
-  double texturesCount, texturesBytes, polysCount, polysSize;
+  double texturesCount, texturesBytes, polysCount, polysSize, drawCalls;
 };
 
 // Runs protected: the script may have given 'tarn' or the globals metatables.
@@ -140,14 +140,16 @@ int WriteTarnStatistics(lua_State* L) {
     SetField(L, "allocated_textures_size", stats->texturesBytes / 1048576.0);
     SetField(L, "drawn_polys_count", stats->polysCount);
     SetField(L, "drawn_polys_size", stats->polysSize / 1048576.0);
+    SetField(L, "draw_calls", stats->drawCalls);
   }
   return 0;
 }
 
 }  // namespace
 
-void RefreshTarnStatistics(double texturesCount, double texturesBytes, double polysCount, double polysSize) {
-  TarnStatistics stats{texturesCount, texturesBytes, polysCount, polysSize};
+void RefreshTarnStatistics(double texturesCount, double texturesBytes, double polysCount, double polysSize,
+                           double drawCalls) {
+  TarnStatistics stats{texturesCount, texturesBytes, polysCount, polysSize, drawCalls};
   TARN_RUN_PROTECTED(WriteTarnStatistics, &stats, 0, "Application::Render");
 }
 

@@ -34,6 +34,7 @@ struct ScriptFunctionInfo {
 std::vector<ScriptFunctionInfo> ScriptFunctionList();
 
 // Writes the frame statistics into the global table 'tarn', if it is a table.
-void RefreshTarnStatistics(double texturesCount, double texturesBytes, double polysCount, double polysSize);
+void RefreshTarnStatistics(double texturesCount, double texturesBytes, double polysCount, double polysSize,
+                           double drawCalls);
 
 }  // namespace tarn

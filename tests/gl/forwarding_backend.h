@@ -59,6 +59,7 @@ class ForwardingBackend : public Backend {
     to_.DrawBatch(quads, count, texture, mode);
   }
   bool Present() override { return to_.Present(); }
+  int64_t DrawCalls() const override { return to_.DrawCalls(); }
   bool ReadBackBuffer(PixelImage& out) override { return to_.ReadBackBuffer(out); }
   bool HasDebugFont() const override { return to_.HasDebugFont(); }
   void DrawDebugText(int x, int y, const std::string& text, uint32_t argb) override {

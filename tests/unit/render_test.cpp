@@ -221,6 +221,35 @@ TEST_F(RenderTest, DebugTextPositionsBecomeIntegersSafely) {
   }
 }
 
+// A back end whose draw-call count the test sets.
+class CountingBackend : public testing::StubBackend {
+ public:
+  explicit CountingBackend(const int64_t* calls) : calls_(calls) {}
+  int64_t DrawCalls() const override { return *calls_; }
+
+ private:
+  const int64_t* calls_;
+};
+
+// The frame's draw calls are the back end's since the statistics were reset;
+// a back end that counts from zero again (started anew) is not taken for a
+// negative count, and a huge count stays within int.
+TEST_F(RenderTest, DrawCallsCountFromTheReset) {
+  const struct {
+    int64_t atReset, now, frame;
+  } cases[] = {{0, 0, 0}, {0, 3, 3}, {5, 12, 7}, {40, 40, 0}, {9, 2, 2}, {1, int64_t{1} << 40, INT32_MAX}};
+  int64_t calls = 0;
+  RenderDevice& device = RenderDevice::Instance();
+  EXPECT_EQ(0, device.DrawCallsCount()) << "no device";
+  ASSERT_TRUE(device.InitDevice(std::make_unique<CountingBackend>(&calls), testing::WindowSetup(800, 600, false)));
+  for (const auto& c : cases) {
+    calls = c.atReset;
+    device.ResetDrawnPolys();
+    calls = c.now;
+    EXPECT_EQ(c.frame, device.DrawCallsCount()) << c.atReset << " at the reset, " << c.now << " now";
+  }
+}
+
 TEST_F(RenderTest, NameTables) {
   EXPECT_EQ(kBlendInvSrcAlpha, LookupName("invsrcalpha", NameTable::BlendFactors));
   EXPECT_EQ(kBlendKeep, LookupName("nothing", NameTable::BlendFactors));

@@ -19,8 +19,12 @@ function init()
   end
 end
 function update(dt) end
+local frame = 0
 function render()
   count_frame()
+  -- The statistics describe the frame before; the fifth is a steady one.
+  frame = frame + 1
+  if frame == 6 then log("draw calls per frame: " .. tostring(tarn.draw_calls)) end
   gfx_blending("alpha")
   for i = 1, COUNT do
     local s = sprites[i]

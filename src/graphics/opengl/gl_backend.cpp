@@ -1,5 +1,9 @@
 // The OpenGL renderer: fixed-function OpenGL on the compatibility context
-// the platform made for the window. Quads go through immediate mode, render
+// the platform made for the window. Quads are gathered into runs that share
+// texture, address mode and render state and drawn one run per draw call
+// (gl_quad_batch.cpp); every operation that changes state, switches target,
+// reads pixels or presents ends the pending run first, so quads are drawn in
+// the order given and with the state in force when they were given. Render
 // targets are framebuffer objects of GL_EXT_framebuffer_object, and the
 // blend equation is an entry point loaded at start. The debug font is a
 // texture of its own (gl_debug_font.cpp).
@@ -14,6 +18,7 @@
 
 #include "graphics/backend.h"
 #include "graphics/opengl/gl_debug_font.h"
+#include "graphics/opengl/gl_quad_batch.h"
 #include "platform/platform.h"
 
 namespace tarn::gfx {
@@ -36,6 +41,7 @@ struct GLEntryPoints {
   PFNGLBINDRENDERBUFFEREXTPROC bindRenderbuffer = nullptr;
   PFNGLRENDERBUFFERSTORAGEEXTPROC renderbufferStorage = nullptr;
   PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebufferRenderbuffer = nullptr;
+  GLBufferEntryPoints buffers;  // for streaming vertices, when all are there
 
   bool HasFramebuffers() const {
     return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D &&
@@ -185,6 +191,8 @@ class OpenGLBackend : public Backend {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     inTarget_ = false;
     debugFont_.Forget();  // a texture from an earlier start belonged to its own context
+    batch_.Attach(gl_.buffers);
+    drawCalls_ = 0;
 
     // The initial states: the alpha blending preset, everything else off.
     ApplyAll(RenderStates());
@@ -194,6 +202,7 @@ class OpenGLBackend : public Backend {
   }
 
   void Close() override {
+    batch_.Drop();  // nothing drawn now would be shown
     if (inTarget_ && gl_.bindFramebuffer) gl_.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     inTarget_ = false;
     current_ = nullptr;
@@ -204,6 +213,7 @@ class OpenGLBackend : public Backend {
     }
     textures_.clear();
     debugFont_.Release();
+    batch_.Release();
     bound_ = kBindingUnknown;
     addressMode_ = 0;
   }
@@ -222,6 +232,7 @@ class OpenGLBackend : public Backend {
   TextureHandle CreateTexture(int width, int height, bool alpha, bool renderTarget, const uint8_t* bgra) override {
     if (width <= 0 || height <= 0) return 0;
     if (renderTarget && !gl_.HasFramebuffers()) return 0;
+    EndRun();  // the upload binds the new texture
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) return 0;
@@ -264,6 +275,7 @@ class OpenGLBackend : public Backend {
   void ReleaseTexture(TextureHandle texture) override {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
+    EndRun();  // the pending quads may use it
     if (it->second.target && current_ == it->second.target.get()) EndTarget();
     it->second.target.reset();
     GLuint name = static_cast<GLuint>(texture);
@@ -275,6 +287,7 @@ class OpenGLBackend : public Backend {
   bool ReadTexture(TextureHandle texture, PixelImage& out) override {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return false;
+    EndRun();
     const TextureRecord& record = it->second;
     out.width = record.width;
     out.height = record.height;
@@ -292,6 +305,7 @@ class OpenGLBackend : public Backend {
   bool BeginTarget(TextureHandle texture, uint32_t clearArgb) override {
     auto it = textures_.find(texture);
     if (it == textures_.end() || !it->second.target) return false;
+    EndRun();
     current_ = it->second.target.get();
     current_->Bind();
     inTarget_ = true;
@@ -305,6 +319,7 @@ class OpenGLBackend : public Backend {
 
   void EndTarget() override {
     if (!inTarget_) return;
+    EndRun();
     if (current_) current_->Unbind();
     current_ = nullptr;
     inTarget_ = false;
@@ -313,6 +328,7 @@ class OpenGLBackend : public Backend {
   }
 
   void Clear() override {
+    EndRun();
     ClearColour(0, 0, 0, 0, true);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -321,6 +337,7 @@ class OpenGLBackend : public Backend {
   void SetProjection(const float matrix[16], int targetWidth, int targetHeight) override {
     // The row-vector matrix laid out row by row is the column-major layout
     // of its transpose, which is what OpenGL multiplies column vectors with.
+    EndRun();
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(matrix);
     glMatrixMode(GL_MODELVIEW);
@@ -328,6 +345,7 @@ class OpenGLBackend : public Backend {
   }
 
   void SetStates(const RenderStates& s) override {
+    if (!SameStates(s, states_) || s.cullMode != cullApplied_) EndRun();
     if (s.blendEnabled != states_.blendEnabled) {
       if (s.blendEnabled) glEnable(GL_BLEND);
       else glDisable(GL_BLEND);
@@ -348,22 +366,32 @@ class OpenGLBackend : public Backend {
 
   void Draw(const Quad& quad, TextureHandle texture, int addressMode) override { DrawBatch(&quad, 1, texture, addressMode); }
 
+  // Quads join the pending run when they share its texture and address mode;
+  // otherwise the run is drawn and theirs begins, with its texture bound.
   void DrawBatch(const Quad* quads, int count, TextureHandle texture, int addressMode) override {
-    UseTexture(texture, addressMode);
-    glBegin(GL_QUADS);
-    for (int i = 0; i < count; ++i) {
-      for (const QuadVertex& v : quads[i].v) {
-        glTexCoord2f(v.u, v.v);
-        glColor4f(v.r, v.g, v.b, v.a);
-        glVertex3f(v.x, v.y, v.z);
-      }
+    if (count <= 0) return;
+    if (texture != 0 && texture != bound_ && textures_.find(texture) == textures_.end()) texture = 0;
+    if (!batch_.Empty() && (texture != runTexture_ || addressMode != runAddressMode_)) EndRun();
+    if (batch_.Empty()) {
+      UseTexture(texture, addressMode);
+      runTexture_ = texture;
+      runAddressMode_ = addressMode;
     }
-    glEnd();
+    for (int i = 0; i < count; ++i) {
+      if (batch_.Full()) {
+        // A software rasteriser starts on what it has been handed while the
+        // game goes on drawing.
+        EndRun();
+        glFlush();
+      }
+      batch_.Append(quads[i]);
+    }
   }
 
-  // Binds the texture (none for 0 or an unknown one) with its address mode.
+  int64_t DrawCalls() const override { return drawCalls_ + (batch_.Empty() ? 0 : 1); }
+
+  // Binds a known texture (none for 0) with its address mode.
   void UseTexture(TextureHandle texture, int addressMode) {
-    if (texture != 0 && texture != bound_ && textures_.find(texture) == textures_.end()) texture = 0;
     if (texture == 0) {
       if (texturing_) {
         glDisable(GL_TEXTURE_2D);
@@ -389,12 +417,14 @@ class OpenGLBackend : public Backend {
   }
 
   bool Present() override {
+    EndRun();
     Platform::Get().SwapGL();
     return true;
   }
 
   bool ReadBackBuffer(PixelImage& out) override {
     if (width_ <= 0 || height_ <= 0) return false;
+    EndRun();
     if (inTarget_) current_->Unbind();
     // Mesa's swap copies the back buffer to the window and leaves it as it
     // was, so after a present this is still the frame shown. (The front
@@ -421,16 +451,28 @@ class OpenGLBackend : public Backend {
 
   bool HasDebugFont() const override { return true; }
   void DrawDebugText(int x, int y, const std::string& text, uint32_t argb) override {
+    EndRun();
     GLTextTarget target;
     target.width = inTarget_ && current_ ? current_->Width() : width_;
     target.height = inTarget_ && current_ ? current_->Height() : height_;
     target.rowsBottomUp = inTarget_;
-    debugFont_.Draw(x, y, text, argb, target, gl_.blendEquation);
+    if (debugFont_.Draw(x, y, text, argb, target, gl_.blendEquation)) ++drawCalls_;
   }
   int MeasureDebugText(const std::string& text) override { return DebugTextWidth(text); }
   int DebugFontHeight() const override { return kDebugFontHeight; }
 
  private:
+  // Draws the pending run, if there is one.
+  void EndRun() {
+    if (batch_.Flush()) ++drawCalls_;
+  }
+
+  static bool SameStates(const RenderStates& a, const RenderStates& b) {
+    return a.blendEnabled == b.blendEnabled && a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend &&
+           a.blendOp == b.blendOp && std::equal(a.colourMask, a.colourMask + 4, b.colourMask) &&
+           a.alphaFunc == b.alphaFunc && a.alphaRef == b.alphaRef && a.cullMode == b.cullMode;
+  }
+
   void LoadEntryPoints() {
     gl_ = GLEntryPoints();
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -446,6 +488,15 @@ class OpenGLBackend : public Backend {
       Load(gl_.bindRenderbuffer, "glBindRenderbufferEXT");
       Load(gl_.renderbufferStorage, "glRenderbufferStorageEXT");
       Load(gl_.framebufferRenderbuffer, "glFramebufferRenderbufferEXT");
+    }
+    if (HasExtension(extensions, "GL_ARB_vertex_buffer_object") &&
+        HasExtension(extensions, "GL_ARB_map_buffer_range")) {
+      Load(gl_.buffers.genBuffers, "glGenBuffers");
+      Load(gl_.buffers.deleteBuffers, "glDeleteBuffers");
+      Load(gl_.buffers.bindBuffer, "glBindBuffer");
+      Load(gl_.buffers.bufferData, "glBufferData");
+      Load(gl_.buffers.mapBufferRange, "glMapBufferRange");
+      Load(gl_.buffers.unmapBuffer, "glUnmapBuffer");
     }
   }
 
@@ -530,6 +581,10 @@ class OpenGLBackend : public Backend {
   FBORenderBuffer* current_ = nullptr;
   bool inTarget_ = false;
   GLDebugFont debugFont_;
+  GLQuadBatch batch_;
+  TextureHandle runTexture_ = 0;  // what the pending run is drawn with
+  int runAddressMode_ = 0;
+  int64_t drawCalls_ = 0;
 };
 
 }  // namespace

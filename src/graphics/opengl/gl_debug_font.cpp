@@ -2,14 +2,15 @@
 
 namespace tarn::gfx {
 
-void GLDebugFont::Draw(int x, int y, const std::string& text, uint32_t argb, const GLTextTarget& target,
+bool GLDebugFont::Draw(int x, int y, const std::string& text, uint32_t argb, const GLTextTarget& target,
                        PFNGLBLENDEQUATIONPROC blendEquation) {
-  if (text.empty() || target.width <= 0 || target.height <= 0) return;
+  if (text.empty() || target.width <= 0 || target.height <= 0) return false;
   // Everything changed below comes back with the pops: the back end's
   // cached binding, texturing, blending, masks, tests and culling stay true.
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT |
                GL_VIEWPORT_BIT);
-  if (texture_ != 0 || MakeTexture()) {
+  bool drawn = texture_ != 0 || MakeTexture();
+  if (drawn) {
     glViewport(0, 0, target.width, target.height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -40,6 +41,7 @@ void GLDebugFont::Draw(int x, int y, const std::string& text, uint32_t argb, con
     glPopMatrix();
   }
   glPopAttrib();
+  return drawn;
 }
 
 void GLDebugFont::EmitQuads(int x, int y, const std::string& text, int targetWidth, int targetHeight) const {

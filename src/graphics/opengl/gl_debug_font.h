@@ -25,8 +25,8 @@ class GLDebugFont {
   // Draws text with its top-left corner at (x, y) in the target's pixels,
   // whatever the projection and viewport, blended by the colour's alpha over
   // the target's colour and keeping its alpha. Leaves the OpenGL state as it
-  // found it. 'blendEquation' may be null.
-  void Draw(int x, int y, const std::string& text, uint32_t argb, const GLTextTarget& target,
+  // found it. 'blendEquation' may be null. True when it made a draw call.
+  bool Draw(int x, int y, const std::string& text, uint32_t argb, const GLTextTarget& target,
             PFNGLBLENDEQUATIONPROC blendEquation);
   // Deletes the texture; its context must be current.
   void Release();

@@ -16,5 +16,6 @@ expect_line "3	a: 64 32 32 16"
 expect_line "3	pad main: 100 60 50 30"
 expect_line "3	cropped away: 0 32 32 16"
 expect_line "3	textures 4"  # three images and the main render target
+expect_line "3	draw calls 0"  # the software renderer makes none
 expect_image "$WORK/sprites.png" sprites
 finish

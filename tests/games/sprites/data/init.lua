@@ -46,4 +46,5 @@ function render()
 end
 function destroy()
   log("textures " .. tarn.allocated_textures_count)
+  log("draw calls " .. tostring(tarn.draw_calls))
 end
