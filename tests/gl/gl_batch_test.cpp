@@ -160,12 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The texture without alpha: the tint's alpha is tested.
                     CutCase{"alpha-test", {2, kAddressWrap, kAlpha}, {2, kAddressWrap, AlphaTested()}, 2, kRowQuads},
                     CutCase{"cull", {1, kAddressWrap, kAlpha}, {1, kAddressWrap, CullingFront()}, 2, kRowQuads}),
-    [](const testing::TestParamInfo<CutCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+    CaseName<CutCase>);
 
 // Operations other than drawing in the middle of a run of quads that share
 // everything: the quads given before the operation are drawn before it. An
@@ -232,12 +227,7 @@ TEST_P(RunEnds, MatchSoftware) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GLBatch, RunEnds, testing::ValuesIn(kBetweens),
-                         [](const testing::TestParamInfo<Between>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
-                         });
+                         CaseName<Between>);
 
 // Runs fill up: the quads beyond a run's bound begin another, drawn after
 // it; and there are more than the vertex stream holds before it starts over.

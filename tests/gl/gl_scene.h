@@ -145,6 +145,15 @@ inline void ExpectPixel(const char* what, const PixelImage& img, int x, int y, f
 }
 
 // Draws a scene on both back ends; 'check' runs on each back buffer.
+// A table case's name for its test: dashes become underscores.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (ch == '-') ch = '_';
+  return name;
+}
+
 using Scene = std::function<void(Backend&)>;
 using Check = std::function<void(const char* who, const PixelImage&)>;
 

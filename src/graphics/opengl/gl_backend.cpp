@@ -18,6 +18,7 @@
 
 #include "graphics/backend.h"
 #include "graphics/opengl/gl_debug_font.h"
+#include "graphics/opengl/gl_exact_copy.h"
 #include "graphics/opengl/gl_quad_batch.h"
 #include "platform/platform.h"
 
@@ -41,6 +42,7 @@ struct GLEntryPoints {
   PFNGLBINDRENDERBUFFEREXTPROC bindRenderbuffer = nullptr;
   PFNGLRENDERBUFFERSTORAGEEXTPROC renderbufferStorage = nullptr;
   PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebufferRenderbuffer = nullptr;
+  PFNGLBLITFRAMEBUFFEREXTPROC blitFramebuffer = nullptr;  // GL_EXT_framebuffer_blit, where there
   GLBufferEntryPoints buffers;  // for streaming vertices, when all are there
 
   bool HasFramebuffers() const {
@@ -104,6 +106,7 @@ class FBORenderBuffer {
   }
   void Bind() const { gl_.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_); }
   void Unbind() const { gl_.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0); }
+  GLuint Framebuffer() const { return framebuffer_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
@@ -169,9 +172,10 @@ class OpenGLBackend : public Backend {
     LoadEntryPoints();
     Platform::Get().SetGLSwapInterval(0);  // never wait for the retrace
 
-    glViewport(0, 0, width, height);
+    Viewport(width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    std::copy(kIdentity, kIdentity + 16, projection_);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
@@ -309,7 +313,7 @@ class OpenGLBackend : public Backend {
     current_ = it->second.target.get();
     current_->Bind();
     inTarget_ = true;
-    glViewport(0, 0, current_->Width(), current_->Height());
+    Viewport(current_->Width(), current_->Height());
     ResetFixedState();
     ClearColour(static_cast<float>((clearArgb >> 16) & 0xFF) / 255.0f,
                 static_cast<float>((clearArgb >> 8) & 0xFF) / 255.0f, static_cast<float>(clearArgb & 0xFF) / 255.0f,
@@ -323,7 +327,7 @@ class OpenGLBackend : public Backend {
     if (current_) current_->Unbind();
     current_ = nullptr;
     inTarget_ = false;
-    glViewport(0, 0, width_, height_);
+    Viewport(width_, height_);
     ResetFixedState();
   }
 
@@ -338,10 +342,11 @@ class OpenGLBackend : public Backend {
     // The row-vector matrix laid out row by row is the column-major layout
     // of its transpose, which is what OpenGL multiplies column vectors with.
     EndRun();
+    std::copy(matrix, matrix + 16, projection_);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(matrix);
     glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, targetWidth, targetHeight);
+    Viewport(targetWidth, targetHeight);
   }
 
   void SetStates(const RenderStates& s) override {
@@ -371,6 +376,7 @@ class OpenGLBackend : public Backend {
   void DrawBatch(const Quad* quads, int count, TextureHandle texture, int addressMode) override {
     if (count <= 0) return;
     if (texture != 0 && texture != bound_ && textures_.find(texture) == textures_.end()) texture = 0;
+    if (count == 1 && CopyInstead(quads[0], texture)) return;
     if (!batch_.Empty() && (texture != runTexture_ || addressMode != runAddressMode_)) EndRun();
     if (batch_.Empty()) {
       UseTexture(texture, addressMode);
@@ -467,6 +473,42 @@ class OpenGLBackend : public Backend {
     if (batch_.Flush()) ++drawCalls_;
   }
 
+  void Viewport(int width, int height) {
+    glViewport(0, 0, width, height);
+    viewportWidth_ = width;
+    viewportHeight_ = height;
+  }
+
+  // Blending that leaves an opaque source as it is, and nothing else that
+  // could change or drop a pixel.
+  static bool KeepsOpaqueSource(const RenderStates& s) {
+    bool keeps = !s.blendEnabled || (s.blendOp == kOpAdd && ((s.srcBlend == kBlendSrcAlpha && s.dstBlend == kBlendInvSrcAlpha) ||
+                                                           (s.srcBlend == kBlendOne && s.dstBlend == kBlendZero)));
+    return keeps && s.alphaFunc == kAlways && std::all_of(s.colourMask, s.colourMask + 4, [](bool on) { return on; });
+  }
+
+  // A render target without alpha shown texel for pixel on the window, white
+  // and with states that keep its pixels (the main render target at the
+  // game's own size): a framebuffer copy gives the same pixels, and a
+  // software rasteriser makes it a memory copy instead of shading each one.
+  bool CopyInstead(const Quad& quad, TextureHandle texture) {
+    if (inTarget_ || !gl_.blitFramebuffer || cullApplied_ != kCullNone || !KeepsOpaqueSource(states_)) return false;
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.target || it->second.alpha) return false;
+    for (const QuadVertex& v : quad.v)
+      if (v.r != 1.0f || v.g != 1.0f || v.b != 1.0f || v.a != 1.0f) return false;
+    CopyRects r;
+    if (!ExactCopyRects(quad, projection_, viewportWidth_, viewportHeight_, it->second.width, it->second.height, r))
+      return false;
+    EndRun();
+    gl_.bindFramebuffer(GL_READ_FRAMEBUFFER_EXT, it->second.target->Framebuffer());
+    gl_.blitFramebuffer(r.srcX0, r.srcY0, r.srcX1, r.srcY1, r.dstX0, r.dstY0, r.dstX1, r.dstY1, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    gl_.bindFramebuffer(GL_READ_FRAMEBUFFER_EXT, 0);
+    ++drawCalls_;
+    return true;
+  }
+
   static bool SameStates(const RenderStates& a, const RenderStates& b) {
     return a.blendEnabled == b.blendEnabled && a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend &&
            a.blendOp == b.blendOp && std::equal(a.colourMask, a.colourMask + 4, b.colourMask) &&
@@ -488,6 +530,7 @@ class OpenGLBackend : public Backend {
       Load(gl_.bindRenderbuffer, "glBindRenderbufferEXT");
       Load(gl_.renderbufferStorage, "glRenderbufferStorageEXT");
       Load(gl_.framebufferRenderbuffer, "glFramebufferRenderbufferEXT");
+      if (HasExtension(extensions, "GL_EXT_framebuffer_blit")) Load(gl_.blitFramebuffer, "glBlitFramebufferEXT");
     }
     if (HasExtension(extensions, "GL_ARB_vertex_buffer_object") &&
         HasExtension(extensions, "GL_ARB_map_buffer_range")) {
@@ -585,6 +628,11 @@ class OpenGLBackend : public Backend {
   TextureHandle runTexture_ = 0;  // what the pending run is drawn with
   int runAddressMode_ = 0;
   int64_t drawCalls_ = 0;
+  // The projection and viewport in force, for telling exact copies.
+  static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float projection_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int viewportWidth_ = 0;
+  int viewportHeight_ = 0;
 };
 
 }  // namespace
