@@ -22,10 +22,10 @@ struct ConfigStage {
 // Exception on a key without its required value.
 bool ApplyConfigFile(const std::string& path, ConfigStage& stage, std::vector<std::string>& dataSources);
 
-// The whole configuration stage; false when the game must not start.
 // Hands the crash reporter the settings read so far and the log's path.
 void ConfigureCrashReporter(const std::string& logPath, const std::string& projectCode);
 
+// The whole configuration stage; false when the game must not start.
 bool LoadConfiguration(const std::string& path, std::vector<std::string>& dataSources);
 
 void ReadLanguage();

@@ -30,7 +30,7 @@ void Prepare(PreparedCommand& command, const std::string& program, const std::ve
 
 void PrepareCommands() {
   State& state = Shared();
-  const std::string& program = state.setup.reporterPath.empty() ? std::string("./crashrep") : state.setup.reporterPath;
+  std::string program = state.setup.reporterPath.empty() ? "./crashrep" : state.setup.reporterPath;
   Prepare(state.withDump, program, CrashReporterArguments(state.setup, state.dumpPath, true));
   Prepare(state.withoutDump, program, CrashReporterArguments(state.setup, state.dumpPath, false));
 }
@@ -78,8 +78,6 @@ void SetCrashReporterSetup(const CrashReporterSetup& setup) {
   crash::PrepareCommands();
 }
 
-const CrashReporterSetup& CrashReporterSettings() { return crash::Shared().setup; }
-
 std::vector<std::string> CrashReporterArguments(const CrashReporterSetup& setup, const std::string& dumpPath,
                                                 bool dumpWritten) {
   if (!setup.createLog) return {"LOCAL"};
@@ -100,7 +98,5 @@ bool StartCrashReporter() {
   LogInfo("%s", line.c_str());
   return crash::StartReporterOnce(state.dumpWritten != 0);
 }
-
-bool CrashDumpWritten() { return crash::Shared().dumpWritten != 0; }
 
 }  // namespace tarn

@@ -21,7 +21,6 @@ struct CrashReporterSetup {
 void SetCrashDumpPath(const std::string& path);
 const std::string& CrashDumpPath();
 void SetCrashReporterSetup(const CrashReporterSetup& setup);
-const CrashReporterSetup& CrashReporterSettings();
 
 // The reporter's arguments after its program name: "LOCAL" without a log;
 // "LOCAL" and the log when reports may not be sent; else the project code,
@@ -40,6 +39,5 @@ bool StartCrashReporter();
 // raises the signal again, so the process still ends as crashed.
 void InstallCrashHandler();
 void RemoveCrashHandler();
-bool CrashDumpWritten();
 
 }  // namespace tarn

@@ -493,10 +493,10 @@ class OpenGLBackend : public Backend {
   // software rasteriser makes it a memory copy instead of shading each one.
   bool CopyInstead(const Quad& quad, TextureHandle texture) {
     if (inTarget_ || !gl_.blitFramebuffer || cullApplied_ != kCullNone || !KeepsOpaqueSource(states_)) return false;
-    auto it = textures_.find(texture);
-    if (it == textures_.end() || !it->second.target || it->second.alpha) return false;
     for (const QuadVertex& v : quad.v)
       if (v.r != 1.0f || v.g != 1.0f || v.b != 1.0f || v.a != 1.0f) return false;
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.target || it->second.alpha) return false;
     CopyRects r;
     if (!ExactCopyRects(quad, projection_, viewportWidth_, viewportHeight_, it->second.width, it->second.height, r))
       return false;
@@ -630,7 +630,7 @@ class OpenGLBackend : public Backend {
   int64_t drawCalls_ = 0;
   // The projection and viewport in force, for telling exact copies.
   static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float projection_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float projection_[16] = {};  // the identity from Init on
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
 };

@@ -32,7 +32,6 @@ class GLQuadBatch {
   void Attach(const GLBufferEntryPoints& buffers);
   // Deletes what Attach made; the context must be current.
   void Release();
-  bool Streaming() const { return stream_.Ready(); }
   bool Empty() const { return count_ == 0; }
   bool Full() const { return count_ == kMaxQuads; }
   // The caller flushes a full batch first.
