@@ -1,6 +1,8 @@
 // A render target without alpha shown texel for pixel: the OpenGL back end
 // copies its framebuffer instead of drawing it, and the picture is the one
 // drawing gives; anything that changes a pixel on the way draws as before.
+// Such a target's alpha reads as one however it was cleared or drawn into,
+// both to blending inside it and to whatever samples it afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,17 +22,29 @@ struct Showing {
   const char* name;
   float x0, y0, x1, y1, u0, u1;
   Colour colour;
-  int preset;  // of Preset()
+  int preset;      // of Preset()
+  bool heldAlpha;  // cleared to transparent black, drawn into with blending that reads its alpha
 };
 
 const Showing kShowings[] = {
-    {"as-is", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 1},        // copied
-    {"mirrored", 100, 80, 100 + kW, 80 + kH, 1, 0, {1, 1, 1, 1}, 1},     // copied, mirrored
-    {"blend-off", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 0},    // copied
-    {"additive", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 3},     // drawn
-    {"tinted", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 0.5f, 0.5f, 1}, 1}, // drawn
-    {"doubled", 100, 80, 100 + 2 * kW, 80 + 2 * kH, 0, 1, {1, 1, 1, 1}, 1},  // drawn
+    {"as-is", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 1, false},        // copied
+    {"mirrored", 100, 80, 100 + kW, 80 + kH, 1, 0, {1, 1, 1, 1}, 1, false},     // copied, mirrored
+    {"blend-off", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 0, false},    // copied
+    {"additive", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 3, false},     // drawn
+    {"tinted", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 0.5f, 0.5f, 1}, 1, false}, // drawn
+    {"doubled", 100, 80, 100 + 2 * kW, 80 + 2 * kH, 0, 1, {1, 1, 1, 1}, 1, false},  // drawn
+    {"held-as-is", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 1, true},        // copied
+    {"held-tinted", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 0.5f, 0.5f, 1}, 1, true}, // drawn
+    {"held-additive", 100, 80, 100 + kW, 80 + kH, 0, 1, {1, 1, 1, 1}, 3, true},     // drawn
 };
+
+// Blending by the destination's alpha: the source where that is one.
+RenderStates ByDestinationAlpha() {
+  RenderStates s;
+  s.srcBlend = kBlendDestAlpha;
+  s.dstBlend = kBlendInvDestAlpha;
+  return s;
+}
 
 class ShownTarget : public testing::TestWithParam<Showing> {};
 
@@ -42,8 +56,12 @@ TEST_P(ShownTarget, MatchesSoftware) {
     TextureHandle target = b.CreateTexture(kW, kH, false, true, nullptr);
     TextureHandle texture = b.CreateTexture(8, 6, true, false, pattern.data());
     ASSERT_NE(target, 0u);
-    ASSERT_TRUE(b.BeginTarget(target, 0xFF204080));
+    ASSERT_TRUE(b.BeginTarget(target, s.heldAlpha ? 0x00000000 : 0xFF204080));
     Ortho(b, kW, kH, true);
+    if (s.heldAlpha) {
+      b.SetStates(ByDestinationAlpha());
+      Submit(b, Box(0, 0, kW, kH, Colour{1, 1, 1, 0.5f}));
+    }
     b.SetStates(Preset(1));
     for (int i = 0; i < 4; ++i) {
       const float x = 4.0f + 14.0f * static_cast<float>(i);

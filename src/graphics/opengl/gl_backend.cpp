@@ -194,6 +194,7 @@ class OpenGLBackend : public Backend {
     maxTextureSide_ = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     inTarget_ = false;
+    alphaHeld_ = false;
     debugFont_.Forget();  // a texture from an earlier start belonged to its own context
     batch_.Attach(gl_.buffers);
     drawCalls_ = 0;
@@ -209,6 +210,7 @@ class OpenGLBackend : public Backend {
     batch_.Drop();  // nothing drawn now would be shown
     if (inTarget_ && gl_.bindFramebuffer) gl_.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     inTarget_ = false;
+    alphaHeld_ = false;
     current_ = nullptr;
     for (auto& entry : textures_) {
       entry.second.target.reset();
@@ -246,15 +248,7 @@ class OpenGLBackend : public Backend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    std::vector<uint8_t> black;
-    if (!bgra) {
-      black.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-      bgra = black.data();
-    }
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-    if (glGetError() != GL_NO_ERROR) {
+    if (!Upload(width, height, alpha, renderTarget, bgra)) {
       glDeleteTextures(1, &name);
       return 0;
     }
@@ -313,6 +307,8 @@ class OpenGLBackend : public Backend {
     current_ = it->second.target.get();
     current_->Bind();
     inTarget_ = true;
+    alphaHeld_ = !it->second.alpha;
+    ApplyColourMask(states_.colourMask);
     Viewport(current_->Width(), current_->Height());
     ResetFixedState();
     ClearColour(static_cast<float>((clearArgb >> 16) & 0xFF) / 255.0f,
@@ -327,6 +323,8 @@ class OpenGLBackend : public Backend {
     if (current_) current_->Unbind();
     current_ = nullptr;
     inTarget_ = false;
+    alphaHeld_ = false;
+    ApplyColourMask(states_.colourMask);
     Viewport(width_, height_);
     ResetFixedState();
   }
@@ -359,9 +357,7 @@ class OpenGLBackend : public Backend {
       glBlendFunc(BlendFactorGL(s.srcBlend), BlendFactorGL(s.dstBlend));
     }
     if (s.blendOp != states_.blendOp) ApplyBlendOp(s.blendOp);
-    if (!std::equal(s.colourMask, s.colourMask + 4, states_.colourMask)) {
-      glColorMask(s.colourMask[0], s.colourMask[1], s.colourMask[2], s.colourMask[3]);
-    }
+    if (!std::equal(s.colourMask, s.colourMask + 4, states_.colourMask)) ApplyColourMask(s.colourMask);
     if (s.alphaFunc != states_.alphaFunc || s.alphaRef != states_.alphaRef) ApplyAlphaTest(s.alphaFunc, s.alphaRef);
     int blendOp = states_.blendOp;
     states_ = s;
@@ -555,14 +551,61 @@ class OpenGLBackend : public Backend {
     ApplyCull(states_.cullMode);
   }
 
-  // Clears the current target whatever the colour mask says.
+  // Clears the current target whatever the colour mask says; a target
+  // without alpha gets its alpha of one back.
   void ClearColour(float r, float g, float b, float a, bool depth) {
     const bool* mask = states_.colourMask;
-    bool masked = !(mask[0] && mask[1] && mask[2] && mask[3]);
+    bool masked = alphaHeld_ || !(mask[0] && mask[1] && mask[2] && mask[3]);
     if (masked) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(r, g, b, a);
+    glClearColor(r, g, b, alphaHeld_ ? 1.0f : a);
     glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
-    if (masked) glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (masked) ApplyColourMask(mask);
+  }
+
+  // The render states' colour mask, with alpha left alone in a target
+  // without alpha.
+  void ApplyColourMask(const bool* mask) {
+    glColorMask(mask[0], mask[1], mask[2], mask[3] && !alphaHeld_);
+  }
+
+  // The image of the bound texture. A render target without alpha is kept as
+  // RGBA with its alpha held at one (set here and by every clear, never
+  // written while it is drawn into: see ApplyColourMask), which blending and
+  // sampling cannot tell from no alpha at all. Its format is the unsized
+  // RGBA, so the driver picks the channel order it likes best: on Mesa's
+  // software rasteriser that is the window's, which makes the copy of the
+  // main render target onto the window a memory copy instead of a pass of a
+  // shader over every pixel.
+  bool Upload(int width, int height, bool alpha, bool renderTarget, const uint8_t* bgra) {
+    const bool held = renderTarget && !alpha;
+    std::vector<uint8_t> pixels;
+    if (!bgra || held) {
+      pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+      if (bgra) std::memcpy(pixels.data(), bgra, pixels.size());
+      if (held)
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+      bgra = pixels.data();
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint internal = held ? GL_RGBA : alpha ? GL_RGBA8 : GL_RGB8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    if (held && glGetError() == GL_NO_ERROR && !EightBitChannels()) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    }
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  // Whether the bound texture got at least eight bits a channel (an unsized
+  // format may get fewer).
+  static bool EightBitChannels() {
+    const GLenum channels[4] = {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE};
+    for (GLenum channel : channels) {
+      GLint bits = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+      if (bits < 8) return false;
+    }
+    return true;
   }
 
   void ApplyAll(const RenderStates& s) {
@@ -570,7 +613,7 @@ class OpenGLBackend : public Backend {
     else glDisable(GL_BLEND);
     glBlendFunc(BlendFactorGL(s.srcBlend), BlendFactorGL(s.dstBlend));
     ApplyBlendOp(s.blendOp);
-    glColorMask(s.colourMask[0], s.colourMask[1], s.colourMask[2], s.colourMask[3]);
+    ApplyColourMask(s.colourMask);
     ApplyAlphaTest(s.alphaFunc, s.alphaRef);
     states_ = s;
     cullApplied_ = -1;
@@ -623,6 +666,7 @@ class OpenGLBackend : public Backend {
   int cullApplied_ = -1;
   FBORenderBuffer* current_ = nullptr;
   bool inTarget_ = false;
+  bool alphaHeld_ = false;  // the current target has no alpha: its alpha stays one
   GLDebugFont debugFont_;
   GLQuadBatch batch_;
   TextureHandle runTexture_ = 0;  // what the pending run is drawn with
