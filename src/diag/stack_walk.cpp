@@ -24,26 +24,20 @@ struct Unwinder {
 };
 Unwinder unwinder;
 
-uintptr_t ContextPc(const ucontext_t* context) {
+// The interrupted code's instruction and stack pointers; zeros on a
+// processor this file does not know.
+StackFrame ContextFrame(const ucontext_t* context) {
+  StackFrame frame;
 #if defined(__x86_64__)
-  return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+  frame.pc = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+  frame.sp = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
 #elif defined(__aarch64__)
-  return static_cast<uintptr_t>(context->uc_mcontext.pc);
+  frame.pc = static_cast<uintptr_t>(context->uc_mcontext.pc);
+  frame.sp = static_cast<uintptr_t>(context->uc_mcontext.sp);
 #else
   (void)context;
-  return 0;
 #endif
-}
-
-uintptr_t ContextSp(const ucontext_t* context) {
-#if defined(__x86_64__)
-  return static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
-#elif defined(__aarch64__)
-  return static_cast<uintptr_t>(context->uc_mcontext.sp);
-#else
-  (void)context;
-  return 0;
-#endif
+  return frame;
 }
 
 }  // namespace
@@ -64,8 +58,7 @@ bool LoadStackWalker() {
 int WalkSignalStack(void* signalContext, StackFrame* frames, int limit) {
   auto* context = static_cast<ucontext_t*>(signalContext);
   if (limit <= 0 || !context) return 0;
-  frames[0].pc = ContextPc(context);
-  frames[0].sp = ContextSp(context);
+  frames[0] = ContextFrame(context);
   if (!unwinder.initLocal2) return 1;
   unw_cursor_t cursor;
   // On this host libunwind's context is the signal's ucontext_t.
